@@ -1,0 +1,276 @@
+#include "journal/TeamJournal.h"
+#include "journal/JournalExport.h"
+#include "journal/JournalStore.h"
+#include "journal/SessionHistoryWindow.h"
+#include "journal/TeamJournalPusher.h"
+#include "support/FakePrompter.h"
+#include "support/ThrowawayPostgres.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+using namespace telvar;
+
+namespace {
+
+// Sessions as two computers keep them: texts that need quoting on the way, polls of every outcome.
+void keepSessions(const QString& journal, const QString& device, int count) {
+    JournalStore store;
+    QVERIFY2(store.open(journal), qPrintable(store.errorString()));
+    for (int n = 0; n < count; ++n) {
+        const QString question = QStringLiteral("Who \"is\" there, %1? {a,b} \\ é").arg(n);
+        const qint64 id = store.begin(QStringLiteral("2024-03-07T14:05:0%1+01:00").arg(n), 6, question,
+                                      device, QStringLiteral("ann@lab-%1").arg(device));
+        const std::vector<SessionPoll> polls{
+            {200, {5, 40, 90}, 5, QStringLiteral("SUPPER"), PollOutcome::Shown},
+            {400, {5, 41, 91}, 5, QStringLiteral("SUPPER"), PollOutcome::RecentlyShown},
+            {600, {3000, 0, 1}, 3000, QString(), PollOutcome::OutsideRange},
+            {800, {7, 0, 0}, 7, QStringLiteral("NULL, \"quoted\""), PollOutcome::ScreenHidden}};
+        const std::vector<SessionWord> words{{200, 5, QStringLiteral("SUPPER")},
+                                             {800, 7, QStringLiteral("NULL, \"quoted\"")}};
+        QVERIFY(id > 0 && store.record(id, polls, words, QStringLiteral(" SUPPER"), SessionEnd::WindowEnded));
+    }
+}
+
+} // namespace
+
+class TeamJournalTest : public QObject {
+    Q_OBJECT
+    test::ThrowawayPostgres m_server;
+    QTemporaryDir m_dir;
+    TeamJournalAddress m_address;
+
+    QString journal(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // Statements run on the server as its owner, beside the program.
+    bool serverSql(const QStringList& statements) {
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("by hand"));
+            db.setHostName(m_server.socket());
+            db.setUserName(QString::fromLatin1(test::ThrowawayPostgres::kUser));
+            db.setDatabaseName(QStringLiteral("telvar"));
+            ok = db.open();
+            for (const QString& statement :
+                 QStringList{QStringLiteral("SET client_min_messages = warning")} + statements) {
+                QSqlQuery query(db);
+                ok = ok && query.exec(statement);
+                if (!ok)
+                    qWarning() << statement << query.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("by hand"));
+        return ok;
+    }
+
+    static bool localSql(const QString& file, const QString& statement) {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("local"));
+            db.setDatabaseName(file);
+            ok = db.open() && QSqlQuery(db).exec(statement);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("local"));
+        return ok;
+    }
+
+    std::vector<JournalSession> onTheTeam() {
+        TeamJournal team;
+        if (!team.open(m_address))
+            return {};
+        return team.read().value_or(std::vector<JournalSession>{});
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (!m_server.start())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server to test against: ") + m_server.whyNot()));
+        qputenv("PGPASSWORD", test::ThrowawayPostgres::kPassword);
+        QString error;
+        m_address = TeamJournalAddress::parse(m_server.url(), &error).value_or(TeamJournalAddress());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void init() {
+        QVERIFY(m_dir.isValid());
+        for (const char* name : {"a.db", "b.db"})
+            QFile::remove(journal(name));
+        serverSql({QStringLiteral("DROP TABLE IF EXISTS telvar_words, telvar_polls, telvar_sessions, "
+                                  "telvar_schema")});
+    }
+
+    // Two computers push the same hour: every session of both arrives once, as it was kept, and the
+    // team's export equals the local one but for the ids.
+    void sessionsOfTwoComputersArriveOnceAsTheyWere() {
+        keepSessions(journal("a.db"), QStringLiteral("TVX-A"), 3);
+        keepSessions(journal("b.db"), QStringLiteral("TVX-B"), 2);
+        const TeamPushResult first = TeamJournalPusher::pushNow(journal("a.db"), m_address);
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        QCOMPARE(first.pushed, 3);
+        QCOMPARE(first.waiting, 0);
+        QCOMPARE(TeamJournalPusher::pushNow(journal("b.db"), m_address).pushed, 2);
+        QCOMPARE(TeamJournalPusher::pushNow(journal("a.db"), m_address).pushed, 0);
+
+        JournalStore local;
+        QVERIFY(local.open(journal("a.db")));
+        std::vector<JournalSession> mine = local.read().value();
+        std::vector<JournalSession> team = onTheTeam();
+        QCOMPARE(team.size(), std::size_t(5));
+        QCOMPARE(team[4].device, QStringLiteral("TVX-B"));
+        team.resize(3);
+        QCOMPARE(team[0].operatorName, QStringLiteral("ann@lab-TVX-A"));
+        QCOMPARE(team[0].uuid, mine[0].uuid);
+        QCOMPARE(journalexport::sessionsJson(team), journalexport::sessionsJson(mine));
+        QCOMPARE(journalexport::pollsCsv(team), journalexport::pollsCsv(mine));
+    }
+
+    void sessionsWaitThroughAFaultAndGoOnceAfter_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("server down") << "down"
+                                     << "";
+        QTest::newRow("cut off mid-push") << "cut"
+                                          << "terminating connection";
+        QTest::newRow("wrong password") << "password"
+                                        << "password authentication failed";
+        QTest::newRow("newer schema") << "schema"
+                                      << "newer version of this program";
+    }
+    void sessionsWaitThroughAFaultAndGoOnceAfter() {
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        keepSessions(journal("a.db"), QStringLiteral("TVX-A"), 3);
+        QCOMPARE(TeamJournalPusher::pushNow(journal("a.db"), m_address).pushed, 3);
+        // The server kept the first session, but its answer never came back: here all three still wait.
+        QVERIFY(serverSql({QStringLiteral("DELETE FROM telvar_sessions WHERE id > 1")}));
+        QVERIFY(localSql(journal("a.db"), QStringLiteral("DELETE FROM team_pushes")));
+
+        if (fault == QLatin1String("down"))
+            QVERIFY(m_server.stop());
+        else if (fault == QLatin1String("cut"))
+            QVERIFY(serverSql(
+                {QStringLiteral(
+                     "CREATE FUNCTION telvar_cut() RETURNS trigger AS $$ BEGIN PERFORM "
+                     "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$ LANGUAGE plpgsql"),
+                 QStringLiteral("CREATE TRIGGER telvar_cut BEFORE INSERT ON telvar_words FOR EACH ROW "
+                                "EXECUTE FUNCTION telvar_cut()")}));
+        else if (fault == QLatin1String("password"))
+            qputenv("PGPASSWORD", "not-the-password");
+        else
+            QVERIFY(serverSql({QStringLiteral("UPDATE telvar_schema SET version = %1")
+                                   .arg(TeamJournal::kSchemaVersion + 1)}));
+
+        const TeamPushResult failed = TeamJournalPusher::pushNow(journal("a.db"), m_address);
+        QVERIFY(!failed.error.isEmpty());
+        QVERIFY2(failed.error.contains(said), qPrintable(failed.error));
+        QVERIFY2(!failed.error.contains(QLatin1String("not-the-password")), "the password is never shown");
+        QCOMPARE(failed.pushed, 0);
+        QCOMPARE(failed.waiting, 3);
+
+        if (fault == QLatin1String("down"))
+            QVERIFY2(m_server.start(), qPrintable(m_server.whyNot()));
+        else if (fault == QLatin1String("cut"))
+            QVERIFY(serverSql({QStringLiteral("DROP TRIGGER telvar_cut ON telvar_words"),
+                               QStringLiteral("DROP FUNCTION telvar_cut()")}));
+        else if (fault == QLatin1String("password"))
+            qputenv("PGPASSWORD", test::ThrowawayPostgres::kPassword);
+        else
+            QVERIFY(serverSql(
+                {QStringLiteral("UPDATE telvar_schema SET version = %1").arg(TeamJournal::kSchemaVersion)}));
+
+        const TeamPushResult after = TeamJournalPusher::pushNow(journal("a.db"), m_address);
+        QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
+        QCOMPARE(after.waiting, 0);
+        std::set<QString> uuids;
+        const std::vector<JournalSession> team = onTheTeam();
+        for (const JournalSession& session : team)
+            uuids.insert(session.uuid);
+        QCOMPARE(team.size(), std::size_t(3));
+        QCOMPARE(uuids.size(), std::size_t(3));
+        QCOMPARE(team.back().words.size(), std::size_t(2));
+    }
+
+    // The worker thread answers at once and reports later; an unreachable server leaves the sessions
+    // waiting.
+    void thePusherWorksOnItsOwnThread() {
+        keepSessions(journal("a.db"), QStringLiteral("TVX-A"), 2);
+        QString error;
+        const auto nowhere = TeamJournalAddress::parse(
+            QStringLiteral("postgresql://telvar@/telvar?host=%1/none").arg(m_dir.path()), &error);
+        QVERIFY(nowhere);
+        TeamJournalPusher pusher(journal("a.db"), *nowhere);
+        QSignalSpy finished(&pusher, &TeamJournalPusher::finished);
+        pusher.pushSoon();
+        QVERIFY(pusher.isPushing());
+        QVERIFY(finished.wait(20000));
+        const auto result = finished.takeFirst().at(0).value<TeamPushResult>();
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(result.waiting, 2);
+
+        TeamJournalPusher reachable(journal("a.db"), m_address);
+        QSignalSpy pushed(&reachable, &TeamJournalPusher::finished);
+        reachable.pushSoon();
+        reachable.pushSoon(); // asked again while the first runs: one more push follows, finding nothing
+        QTRY_COMPARE_WITH_TIMEOUT(pushed.size(), 2, 20000);
+        QCOMPARE(pushed.at(0).at(0).value<TeamPushResult>().pushed, 2);
+        QCOMPARE(pushed.at(1).at(0).value<TeamPushResult>().pushed, 0);
+    }
+
+    // The history's Team view reads the server on a thread and shows whose session each was.
+    void theHistoryShowsTheTeamsSessions() {
+        keepSessions(journal("a.db"), QStringLiteral("TVX-A"), 1);
+        keepSessions(journal("b.db"), QStringLiteral("TVX-B"), 2);
+        for (const char* name : {"a.db", "b.db"})
+            QCOMPARE(TeamJournalPusher::pushNow(journal(name), m_address).pushed, name[0] == 'a' ? 1 : 2);
+        test::FakePrompter prompter;
+        SessionHistoryWindow window(journal("a.db"), prompter);
+        auto* source = window.findChild<QComboBox*>(QStringLiteral("historySource"));
+        auto* table = window.findChild<QTableView*>(QStringLiteral("historyTable"));
+        window.showTeam(true);
+        QVERIFY(!window.showsTeam()); // no team journal set yet
+        window.setTeamJournal(m_address);
+        source->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 3, 20000);
+        QCOMPARE(table->model()->index(0, SessionListModel::Device).data().toString(),
+                 QStringLiteral("TVX-B"));
+        QCOMPARE(table->model()->index(2, SessionListModel::Operator).data().toString(),
+                 QStringLiteral("ann@lab-TVX-A"));
+
+        table->selectRow(0);
+        QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("historyDelete"))->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(window.trace().polls().size(), std::size_t(4), 20000);
+        const QString report = m_dir.filePath(QStringLiteral("team.svg"));
+        QVERIFY(window.saveReport(report, window.selectedIds()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 20000);
+
+        source->setCurrentIndex(0);
+        QCOMPARE(table->model()->rowCount(), 1);
+    }
+
+    void urlsThatAreNoTeamJournalAreRefused_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("another scheme") << "mysql://me@host/db";
+        QTest::newRow("no database") << "postgresql://me@host";
+        QTest::newRow("password inside") << "postgresql://me:secret@host/db";
+        QTest::newRow("password parameter") << "postgresql://me@host/db?password=secret";
+    }
+    void urlsThatAreNoTeamJournalAreRefused() {
+        QFETCH(QString, url);
+        QString error;
+        QVERIFY(!TeamJournalAddress::parse(url, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
+    }
+};
+
+QTEST_MAIN(TeamJournalTest)
+#include "TeamJournalTest.moc"
