@@ -401,19 +401,90 @@ private Q_SLOTS:
         QCOMPARE(table->model()->rowCount(), 1);
     }
 
+    // Every way a password could ride in an address, and every address that does not parse: refused
+    // when read, and the reason never repeats the secret ("PW" below stands for it).
     void urlsThatAreNoTeamJournalAreRefused_data() {
         QTest::addColumn<QString>("url");
-        QTest::newRow("another scheme") << "mysql://me@host/db";
-        QTest::newRow("no database") << "postgresql://me@host";
-        QTest::newRow("password inside") << "postgresql://me:secret@host/db";
-        QTest::newRow("password parameter") << "postgresql://me@host/db?password=secret";
+        QTest::addColumn<QString>("reason");
+        const QString password = QStringLiteral("holds a password");
+        const QString port = QStringLiteral("1 to 65535");
+        const QString host = QStringLiteral("no host");
+        const QString parameter = QStringLiteral("blanks, quotes");
+        const QString form = QStringLiteral("postgresql://USER@");
+        QTest::newRow("another scheme") << "mysql://me:PW@host/db" << form;
+        QTest::newRow("pgsql scheme") << "pgsql://telvar:PW@localhost/db" << form;
+        QTest::newRow("one slash") << "postgres:/telvar:PW@/db" << form;
+        QTest::newRow("no scheme") << "telvar:PW@/db" << form;
+        QTest::newRow("no database") << "postgresql://me@host" << "no database";
+        QTest::newRow("password inside") << "postgresql://me:PW@host/db" << password;
+        QTest::newRow("empty password") << "postgresql://me:@host/db" << password;
+        QTest::newRow("encoded colon") << "postgresql://me%3APW@host/db" << password;
+        QTest::newRow("password, port too big") << "postgresql://telvar:PW@localhost:99999/db" << password;
+        QTest::newRow("port too big") << "postgresql://telvar@localhost:99999/db" << port;
+        QTest::newRow("port 0") << "postgresql://telvar@localhost:0/db" << port;
+        QTest::newRow("port with a letter") << "postgresql://telvar@localhost:5x/db" << port;
+        QTest::newRow("password where the port goes") << "postgresql://telvar@localhost:PW/db" << port;
+        QTest::newRow("port parameter") << "postgresql://telvar@/db?port=abc" << port;
+        QTest::newRow("blank in the host") << "postgresql://telvar@local host/db" << host;
+        QTest::newRow("IPv6 unclosed") << "postgresql://telvar@[::1/db" << "IPv6";
+        QTest::newRow("two @") << "postgresql://telvar:PW@x@host/db" << password;
+        QTest::newRow("password parameter") << "postgresql://me@host/db?password=PW" << password;
+        QTest::newRow("sslpassword") << "postgresql://me@host/db?sslpassword=PW" << password;
+        QTest::newRow("password behind ;")
+            << "postgresql://me@/db?host=/tmp&application_name=x;password=PW" << password;
+        QTest::newRow("password behind encoded ; and =")
+            << "postgresql://me@/db?host=/tmp&application_name=x%3Bpassword%3DPW" << password;
+        QTest::newRow("password behind a blank") << "postgresql://me@host/db?sslmode=require%20PW" << parameter;
+        QTest::newRow("quote in a value") << "postgresql://me@host/db?application_name=a'PW" << parameter;
+        QTest::newRow("; in the user") << "postgresql://me;PW@host/db" << parameter;
+        QTest::newRow("keyword in the database") << "postgresql://me@host/db%20sslkey%3DPW" << parameter;
+        QTest::newRow("unknown keyword") << "postgresql://me@host/db?options=-cPW" << "options";
+        QTest::newRow("password as a keyword") << "postgresql://me@host/db?PW=1" << "not passed on";
+        QTest::newRow("no value") << "postgresql://me@host/db?PW" << "NAME=VALUE";
+        QTest::newRow("fragment") << "postgresql://me@host/db#PW" << "'#'";
+        QTest::newRow("host list") << "postgresql://me@a,b/db" << host;
     }
     void urlsThatAreNoTeamJournalAreRefused() {
         QFETCH(QString, url);
+        QFETCH(QString, reason);
         QString error;
         QVERIFY(!TeamJournalAddress::parse(url, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("PW")), qPrintable(error));
+    }
+
+    // What an accepted address becomes: the parts libpq gets, and how it is shown and kept.
+    void urlsAreTakenApart_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("all parts") << "postgresql://telvar@DB.example:5433/team?sslmode=require"
+                                   << "telvar@db.example:5433/team"
+                                   << "postgresql://telvar@db.example:5433/team"
+                                   << "sslmode=require;connect_timeout=5";
+        QTest::newRow("socket") << "postgres://telvar@/team?host=/run/pg&connect_timeout=2"
+                                << "telvar@/run/pg/team"
+                                << "postgresql://telvar@/team?host=/run/pg"
+                                << "connect_timeout=2";
+        QTest::newRow("IPv6, parameters for the parts")
+            << "postgresql://[::1]/x?dbname=team&user=ann&port=6000&application_name=telvar"
+            << "ann@::1:6000/team"
+            << "postgresql://ann@[::1]:6000/team"
+            << "application_name=telvar;connect_timeout=5";
+        QTest::newRow("encoded socket folder") << "postgresql://%2Frun%2Fpg/team"
+                                               << "/run/pg/team"
+                                               << "postgresql:///team?host=/run/pg"
+                                               << "connect_timeout=5";
+    }
+    void urlsAreTakenApart() {
+        QFETCH(QString, url);
+        QString error;
+        const auto address = TeamJournalAddress::parse(url, &error);
+        QVERIFY2(address, qPrintable(error));
+        QTEST(address->name(), "name");
+        QTEST(address->shown(), "shown");
+        QTEST(address->options, "options");
     }
 };
 
