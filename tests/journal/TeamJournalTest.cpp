@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/TeamJournal.h"
+#include "app/Mainform.h"
+#include "app/ProgramSettings.h"
+#include "app/TeamJournalDialog.h"
+#include "app/TeamJournalLink.h"
+#include "emulator/EmulatedLibrary.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalStore.h"
 #include "journal/SessionHistoryWindow.h"
 #include "journal/TeamJournalPusher.h"
+#include "journal/TeamJournalTrouble.h"
 #include "support/FakePrompter.h"
 #include "support/ThrowawayPostgres.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -138,18 +147,24 @@ private Q_SLOTS:
     void sessionsWaitThroughAFaultAndGoOnceAfter_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("trouble");
         QTest::newRow("server down") << "down"
-                                     << "";
+                                     << ""
+                                     << "unreachable: no server at the socket";
         QTest::newRow("cut off mid-push") << "cut"
-                                          << "terminating connection";
+                                          << "terminating connection"
+                                          << "push cut off: connection lost";
         QTest::newRow("wrong password") << "password"
-                                        << "password authentication failed";
+                                        << "password authentication failed"
+                                        << "unreachable: wrong password";
         QTest::newRow("newer schema") << "schema"
-                                      << "newer version of this program";
+                                      << "newer version of this program"
+                                      << "refused: its tables are newer than this program";
     }
     void sessionsWaitThroughAFaultAndGoOnceAfter() {
         QFETCH(QString, fault);
         QFETCH(QString, said);
+        QFETCH(QString, trouble);
         keepSessions(journal("a.db"), QStringLiteral("TVX-A"), 3);
         QCOMPARE(TeamJournalPusher::pushNow(journal("a.db"), m_address).pushed, 3);
         // The server kept the first session, but its answer never came back: here all three still wait.
@@ -174,6 +189,8 @@ private Q_SLOTS:
         const TeamPushResult failed = TeamJournalPusher::pushNow(journal("a.db"), m_address);
         QVERIFY(!failed.error.isEmpty());
         QVERIFY2(failed.error.contains(said), qPrintable(failed.error));
+        QCOMPARE(teamJournalTrouble(failed.error), trouble);
+        QVERIFY2(!failed.error.contains(m_address.name()), "the caller names the server, once");
         QVERIFY2(!failed.error.contains(QLatin1String("not-the-password")), "the password is never shown");
         QCOMPARE(failed.pushed, 0);
         QCOMPARE(failed.waiting, 3);
@@ -401,19 +418,222 @@ private Q_SLOTS:
         QCOMPARE(table->model()->rowCount(), 1);
     }
 
+    // Every way a password could ride in an address, and every address that does not parse: refused
+    // when read, and the reason never repeats the secret ("PW" below stands for it).
     void urlsThatAreNoTeamJournalAreRefused_data() {
         QTest::addColumn<QString>("url");
-        QTest::newRow("another scheme") << "mysql://me@host/db";
-        QTest::newRow("no database") << "postgresql://me@host";
-        QTest::newRow("password inside") << "postgresql://me:secret@host/db";
-        QTest::newRow("password parameter") << "postgresql://me@host/db?password=secret";
+        QTest::addColumn<QString>("reason");
+        const QString password = QStringLiteral("holds a password");
+        const QString port = QStringLiteral("1 to 65535");
+        const QString host = QStringLiteral("no host");
+        const QString parameter = QStringLiteral("blanks, quotes");
+        const QString form = QStringLiteral("postgresql://USER@");
+        QTest::newRow("another scheme") << "mysql://me:PW@host/db" << form;
+        QTest::newRow("pgsql scheme") << "pgsql://telvar:PW@localhost/db" << form;
+        QTest::newRow("one slash") << "postgres:/telvar:PW@/db" << form;
+        QTest::newRow("no scheme") << "telvar:PW@/db" << form;
+        QTest::newRow("no database") << "postgresql://me@host"
+                                     << "no database";
+        QTest::newRow("password inside") << "postgresql://me:PW@host/db" << password;
+        QTest::newRow("empty password") << "postgresql://me:@host/db" << password;
+        QTest::newRow("encoded colon") << "postgresql://me%3APW@host/db" << password;
+        QTest::newRow("password, port too big") << "postgresql://telvar:PW@localhost:99999/db" << password;
+        QTest::newRow("port too big") << "postgresql://telvar@localhost:99999/db" << port;
+        QTest::newRow("port 0") << "postgresql://telvar@localhost:0/db" << port;
+        QTest::newRow("port with a letter") << "postgresql://telvar@localhost:5x/db" << port;
+        QTest::newRow("password where the port goes") << "postgresql://telvar@localhost:PW/db" << port;
+        QTest::newRow("port parameter") << "postgresql://telvar@/db?port=abc" << port;
+        QTest::newRow("blank in the host") << "postgresql://telvar@local host/db" << host;
+        QTest::newRow("IPv6 unclosed") << "postgresql://telvar@[::1/db"
+                                       << "IPv6";
+        QTest::newRow("two @") << "postgresql://telvar:PW@x@host/db" << password;
+        QTest::newRow("password parameter") << "postgresql://me@host/db?password=PW" << password;
+        QTest::newRow("sslpassword") << "postgresql://me@host/db?sslpassword=PW" << password;
+        QTest::newRow("password behind ;")
+            << "postgresql://me@/db?host=/tmp&application_name=x;password=PW" << password;
+        QTest::newRow("password behind encoded ; and =")
+            << "postgresql://me@/db?host=/tmp&application_name=x%3Bpassword%3DPW" << password;
+        QTest::newRow("password behind a blank")
+            << "postgresql://me@host/db?sslmode=require%20PW" << parameter;
+        QTest::newRow("quote in a value") << "postgresql://me@host/db?application_name=a'PW" << parameter;
+        QTest::newRow("; in the user") << "postgresql://me;PW@host/db" << parameter;
+        QTest::newRow("keyword in the database") << "postgresql://me@host/db%20sslkey%3DPW" << parameter;
+        QTest::newRow("unknown keyword") << "postgresql://me@host/db?options=-cPW"
+                                         << "options";
+        QTest::newRow("password as a keyword") << "postgresql://me@host/db?PW=1"
+                                               << "not passed on";
+        QTest::newRow("no value") << "postgresql://me@host/db?PW"
+                                  << "NAME=VALUE";
+        QTest::newRow("fragment") << "postgresql://me@host/db#PW"
+                                  << "'#'";
+        QTest::newRow("host list") << "postgresql://me@a,b/db" << host;
     }
     void urlsThatAreNoTeamJournalAreRefused() {
         QFETCH(QString, url);
+        QFETCH(QString, reason);
         QString error;
         QVERIFY(!TeamJournalAddress::parse(url, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("PW")), qPrintable(error));
+    }
+
+    // The Team journal dialog keeps a refused address as it was typed and says why beneath it; Try
+    // connects once on a thread and reports; OK takes only an address that is accepted.
+    void theDialogKeepsWhatWasTypedAndTriesIt_data() {
+        QTest::addColumn<QString>("url"); // SERVER: the throwaway server; NOWHERE: a socket without one
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("password, OK") << "postgresql://telvar:PW@localhost/db"
+                                      << "ok"
+                                      << "holds a password";
+        QTest::newRow("port 0, Try") << "postgresql://telvar@localhost:0/db"
+                                     << "try"
+                                     << "1 to 65535";
+        QTest::newRow("no server, Try") << "NOWHERE"
+                                        << "try"
+                                        << "Team journal unreachable: no server at the socket";
+        QTest::newRow("the server, Try") << "SERVER"
+                                         << "try"
+                                         << "answered";
+        QTest::newRow("the server, OK") << "SERVER"
+                                        << "ok"
+                                        << "";
+    }
+    void theDialogKeepsWhatWasTypedAndTriesIt() {
+        QFETCH(QString, url);
+        QFETCH(QString, button);
+        QFETCH(QString, said);
+        url.replace(QLatin1String("SERVER"), m_server.url());
+        url.replace(QLatin1String("NOWHERE"),
+                    QStringLiteral("postgresql://telvar@/telvar?host=%1/none").arg(m_dir.path()));
+        QLabel status;
+        TeamJournalLink link(journal("a.db"), &status);
+        TeamJournalDialog dialog(link);
+        auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("teamJournalUrl"));
+        auto* message = dialog.findChild<QLabel*>(QStringLiteral("teamJournalMessage"));
+        typed->setText(url);
+        if (button == QLatin1String("ok"))
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        else
+            dialog.findChild<QPushButton*>(QStringLiteral("teamJournalTry"))->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(message->text().contains(said), qPrintable(message->text()), 20000);
+        QVERIFY(!message->text().contains(QLatin1String("PW")));
+        QCOMPARE(typed->text(), url);
+        const bool taken = button == QLatin1String("ok") && said.isEmpty();
+        QCOMPARE(dialog.result(), taken ? QDialog::Accepted : QDialog::Rejected);
+        QCOMPARE(link.url(), taken ? url : QString());
+    }
+
+    // A push that fails in the background is said in the window's status bar on one line, as what it is
+    // about, not as a failure of what the user did; the driver's text is in the tool tip.
+    void theWindowSaysABackgroundFailureInOneLine() {
+        EmulatedLibrary library;
+        library.unplug(); // a device's first job would clear the status bar's note before it is read
+        Mainform::Options options;
+        options.dataDir = m_dir.path();
+        options.settingsFile = journal("window.ini");
+        options.journalPath = journal("a.db");
+        options.teamJournal = QStringLiteral("postgresql://telvar@/telvar?host=%1/none").arg(m_dir.path());
+        Mainform window(library, options, std::make_unique<test::FakePrompter>());
+        auto* failure = window.findChild<QLabel*>(QStringLiteral("lastFailure"));
+        QTRY_VERIFY_WITH_TIMEOUT(!failure->text().isEmpty(), 20000);
+        QCOMPARE(failure->text(),
+                 QStringLiteral("Team journal unreachable: no server at the socket (telvar on %1/none)")
+                     .arg(m_dir.path()));
+        QVERIFY2(failure->toolTip().contains(QLatin1String("No such file or directory")),
+                 qPrintable(failure->toolTip()));
+    }
+
+    // The settings name the team's server and user: the file is the user's alone, and one an older
+    // version left readable to all is closed.
+    void theSettingsAreTheUsersAlone_data() {
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("new") << false;
+        QTest::newRow("left readable by an older version") << true;
+    }
+    void theSettingsAreTheUsersAlone() {
+        QFETCH(bool, leftOpen);
+        const QString file = journal("telvar.ini");
+        QFile::remove(file);
+        if (leftOpen) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly) &&
+                    old.write("[teamJournal]\nurl=postgresql://a@b/c\n") > 0);
+            old.close();
+            QVERIFY(old.setPermissions(old.permissions() | QFile::ReadOther | QFile::ReadGroup));
+        }
+        openProgramSettings(file)->setValue(QStringLiteral("teamJournal/url"),
+                                            QStringLiteral("postgresql://x@y/z"));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // libpq's texts for what goes wrong with a server elsewhere, as the status bar puts them.
+    void driverTextsReadPlainly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("no such host")
+            << "could not translate host name \"nowhere.example\" to address: Name or service not known\n"
+               "QPSQL: Unable to connect"
+            << "unreachable: host not found";
+        QTest::newRow("refused") << "connection to server at \"db\" (10.0.0.9), port 5432 failed: Connection "
+                                    "refused\n\tIs the server running on that host and accepting TCP/IP "
+                                    "connections?"
+                                 << "unreachable: server refused";
+        QTest::newRow("not this computer")
+            << "FATAL:  no pg_hba.conf entry for host \"10.0.0.5\", user \"telvar\", database \"telvar\""
+            << "unreachable: server refused this computer";
+        QTest::newRow("no password") << "fe_sendauth: no password supplied"
+                                     << "unreachable: no password in ~/.pgpass or PGPASSWORD";
+        QTest::newRow("silent")
+            << "connection to server at \"db\" (10.0.0.9), port 5432 failed: timeout expired"
+            << "unreachable: server not answering";
+        QTest::newRow("no database") << "FATAL:  database \"team\" does not exist"
+                                     << "unreachable: no such database";
+        QTest::newRow("no TLS") << "server does not support SSL, but SSL was required"
+                                << "unreachable: server offers no TLS";
+        QTest::newRow("full") << "FATAL:  sorry, too many clients already"
+                              << "unreachable: server full";
+        QTest::newRow("translated") << "Verbindung zum Server fehlgeschlagen"
+                                    << "failed: see the details";
+    }
+    void driverTextsReadPlainly() {
+        QFETCH(QString, text);
+        QTEST(teamJournalTrouble(text), "trouble");
+    }
+
+    // What an accepted address becomes: the parts libpq gets, and how it is shown and kept.
+    void urlsAreTakenApart_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("all parts") << "postgresql://telvar@DB.example:5433/team?sslmode=require"
+                                   << "telvar@db.example:5433/team"
+                                   << "postgresql://telvar@db.example:5433/team"
+                                   << "sslmode=require;connect_timeout=5";
+        QTest::newRow("socket") << "postgres://telvar@/team?host=/run/pg&connect_timeout=2"
+                                << "telvar@/run/pg/team"
+                                << "postgresql://telvar@/team?host=/run/pg"
+                                << "connect_timeout=2";
+        QTest::newRow("IPv6, parameters for the parts")
+            << "postgresql://[::1]/x?dbname=team&user=ann&port=6000&application_name=telvar"
+            << "ann@::1:6000/team"
+            << "postgresql://ann@[::1]:6000/team"
+            << "application_name=telvar;connect_timeout=5";
+        QTest::newRow("encoded socket folder") << "postgresql://%2Frun%2Fpg/team"
+                                               << "/run/pg/team"
+                                               << "postgresql:///team?host=/run/pg"
+                                               << "connect_timeout=5";
+    }
+    void urlsAreTakenApart() {
+        QFETCH(QString, url);
+        QString error;
+        const auto address = TeamJournalAddress::parse(url, &error);
+        QVERIFY2(address, qPrintable(error));
+        QTEST(address->name(), "name");
+        QTEST(address->shown(), "shown");
+        QTEST(address->options, "options");
     }
 };
 
